@@ -39,3 +39,14 @@ TEST(DevelopmentHooks, BadOriginStopsTheProgramWithOneLine)
         },
         testing::ExitedWithCode(78), "^quillcraft: the service origin \"mailto:someone\" cannot be used: .*\\.\n$");
 }
+
+TEST(DevelopmentHooks, BadOriginMessageLeavesOutAPassword)
+{
+    EXPECT_EXIT(
+        {
+            qputenv("QUILLCRAFT_ORIGIN", "https://me:s3cr@t@example.org/api");
+            DevelopmentHooks::origin();
+        },
+        testing::ExitedWithCode(78),
+        "^quillcraft: the service origin \"https://me:\\*\\*\\*@example.org/api\" cannot be used: .*\\.\n$");
+}
