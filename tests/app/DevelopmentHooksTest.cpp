@@ -37,7 +37,7 @@ TEST(DevelopmentHooks, BadOriginStopsTheProgramWithOneLine)
             qputenv("QUILLCRAFT_ORIGIN", "mailto:someone");
             DevelopmentHooks::origin();
         },
-        testing::ExitedWithCode(78), "^quillcraft: the service origin \"mailto:someone\" cannot be used: .*\\.\n$");
+        testing::ExitedWithCode(78), "^quillcraft: The service origin \"mailto:someone\" cannot be used: .*\\.\n$");
 }
 
 TEST(DevelopmentHooks, BadOriginMessageLeavesOutAPassword)
@@ -48,5 +48,16 @@ TEST(DevelopmentHooks, BadOriginMessageLeavesOutAPassword)
             DevelopmentHooks::origin();
         },
         testing::ExitedWithCode(78),
-        "^quillcraft: the service origin \"https://me:\\*\\*\\*@example.org/api\" cannot be used: .*\\.\n$");
+        "^quillcraft: The service origin \"https://me:\\*\\*\\*@example.org/api\" cannot be used: .*\\.\n$");
+}
+
+TEST(DevelopmentHooks, BadOriginMessageLeavesOutControlCharacters)
+{
+    // A C1 control (here CSI) drives some terminals as much as an escape does.
+    EXPECT_EXIT(
+        {
+            qputenv("QUILLCRAFT_ORIGIN", "http://a\xc2\x9b" "2J\x1b[2J/x");
+            DevelopmentHooks::origin();
+        },
+        testing::ExitedWithCode(78), "^quillcraft: The service origin \"http://a\\?2J\\?\\[2J/x\" cannot be used: .*\\.\n$");
 }
